@@ -1,0 +1,204 @@
+#include "database_client.h"
+#include "factories.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+// Nothing listens there, and nothing asks: connecting sends nothing.
+constexpr const char* nowhere = "mongodb://127.0.0.1:1/";
+
+std::string failureOf(DataBaseClient& client, const std::string& uri)
+{
+    try
+    {
+        client.connect(uri);
+    }
+    catch (const std::runtime_error& error)
+    {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(ConnectionString, NamesHostPortAndDatabase)
+{
+    EXPECT_EQ(DataBaseClient::uri("dbhost", 27017, "", "", "test"), "mongodb://dbhost:27017/test");
+}
+
+TEST(ConnectionString, CarriesUserAndPassword)
+{
+    EXPECT_EQ(DataBaseClient::uri("dbhost", 27017, "u", "p", "test"), "mongodb://u:p@dbhost:27017/test");
+}
+
+TEST(ConnectionString, CarriesCredentialsOnlyAsAPair)
+{
+    EXPECT_EQ(DataBaseClient::uri("h", 1, "", "p", "d"), "mongodb://h:1/d");
+    EXPECT_EQ(DataBaseClient::uri("h", 1, "u", "", "d"), "mongodb://h:1/d");
+}
+
+TEST(ConnectionString, EndsInASlashWithoutADatabase)
+{
+    EXPECT_EQ(DataBaseClient::uri("h", 1, "u", "p", ""), "mongodb://u:p@h:1/");
+    EXPECT_EQ(DataBaseClient::uri("dbhost", 27017, "", "", ""), "mongodb://dbhost:27017/");
+}
+
+TEST(ConnectionString, WritesAnyPortWithItsSign)
+{
+    EXPECT_EQ(DataBaseClient::uri("h", -5, "", "", "d"), "mongodb://h:-5/d");
+    EXPECT_EQ(DataBaseClient::uri("h", 123456, "", "", "d"), "mongodb://h:123456/d");
+}
+
+TEST(ConnectionString, EscapesNothing)
+{
+    EXPECT_EQ(DataBaseClient::uri("h", 1, "u@/", "p:%", "d?"), "mongodb://u@/:p:%@h:1/d?");
+}
+
+TEST(Connection, IsNotThereAtFirst)
+{
+    const DataBaseClient client;
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST(Connection, ToAnUnreachableServerIsMadeAtOnce)
+{
+    DataBaseClient client;
+    client.connect(nowhere);
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST(Connection, EndsWithDisconnectWhichMayBeCalledTwice)
+{
+    DataBaseClient client;
+    client.connect(nowhere);
+    client.disconnect();
+    EXPECT_FALSE(client.isConnected());
+    client.disconnect();
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST(Connection, IsReplacedByTheNextOne)
+{
+    DataBaseClient client;
+    client.connect("mongodb://127.0.0.1:1/first");
+    client.connect("mongodb://127.0.0.1:1/second");
+
+    std::string name;
+    client.getDatabaseName(name);
+    EXPECT_EQ(name, "second");
+}
+
+TEST(Connection, FailsForATextThatIsNoConnectionString)
+{
+    for (const char* text : {"", "dbhost", "http://dbhost/", "mongodb://", "mongodb://h:99999/", "mongodb://u%@h/"})
+    {
+        DataBaseClient client;
+        EXPECT_EQ(failureOf(client, text), "Connection failed") << text;
+        EXPECT_FALSE(client.isConnected()) << text;
+    }
+}
+
+TEST(Connection, IsLostWhenTheNextOneFails)
+{
+    DataBaseClient client;
+    client.connect(nowhere);
+    EXPECT_EQ(failureOf(client, "no connection string"), "Connection failed");
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST(Connection, CanBeMadeAfterAFailedOne)
+{
+    DataBaseClient client;
+    failureOf(client, "no connection string");
+    client.connect(nowhere);
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST(Connection, OfReservedCharactersFailsAndTakesThemEscaped)
+{
+    DataBaseClient client;
+    EXPECT_EQ(failureOf(client, DataBaseClient::uri("127.0.0.1", 1, "u", "p@:/%", "d")), "Connection failed");
+    EXPECT_EQ(failureOf(client, "mongodb://u:p%40%3A%2F%25@127.0.0.1:1/d"), "");
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST(DatabaseName, IsThatOfTheConnectionString)
+{
+    DataBaseClient client;
+    client.connect("test", "127.0.0.1", 1, "", "");
+    std::string name = "replaced";
+    client.getDatabaseName(name);
+    EXPECT_EQ(name, "test");
+}
+
+TEST(DatabaseName, IsEmptyWhenTheConnectionStringNamesNone)
+{
+    DataBaseClient client;
+    client.connect("127.0.0.1", 1);
+    std::string name = "replaced";
+    client.getDatabaseName(name);
+    EXPECT_EQ(name, "");
+}
+
+TEST(DatabaseName, IsEmptyWithoutAConnection)
+{
+    DataBaseClient client;
+    std::string name = "replaced";
+    client.getDatabaseName(name);
+    EXPECT_EQ(name, "");
+}
+
+TEST(NewId, HasTwentyFourLowerCaseHexadecimalDigits)
+{
+    const DataBaseClient client;
+    const std::string id = client.createId();
+    EXPECT_EQ(id.size(), 24U);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+}
+
+TEST(NewId, IsNeverTheSameTwice)
+{
+    const DataBaseClient client;
+    std::set<std::string> ids;
+    for (int i = 0; i < 1000; ++i)
+        ids.insert(client.createId());
+    EXPECT_EQ(ids.size(), 1000U);
+}
+
+TEST(SharedClient, IsAlwaysTheSame)
+{
+    EXPECT_NE(DataBaseClient::instance(), nullptr);
+    EXPECT_EQ(DataBaseClient::instance(), DataBaseClient::instance());
+}
+
+TEST(OwnedClient, IsAnotherOneEveryTime)
+{
+    const std::unique_ptr<DataBaseClient> first(createDataBaseClient());
+    const std::unique_ptr<DataBaseClient> second(createDataBaseClient());
+    EXPECT_NE(first, second);
+    EXPECT_NE(first.get(), DataBaseClient::instance());
+
+    first->connect(nowhere);
+    EXPECT_FALSE(second->isConnected());
+}
+
+TEST(Client, CannotBeCopied)
+{
+    EXPECT_FALSE(std::is_copy_constructible_v<DataBaseClient>);
+    EXPECT_FALSE(std::is_copy_assignable_v<DataBaseClient>);
+    EXPECT_FALSE(std::is_move_constructible_v<DataBaseClient>);
+    EXPECT_FALSE(std::is_move_assignable_v<DataBaseClient>);
+}
+
+TEST(Client, IsDeletedThroughItsVirtualDestructor)
+{
+    EXPECT_TRUE(std::has_virtual_destructor_v<DataBaseClient>);
+}
+
+} // namespace
