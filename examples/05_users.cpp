@@ -1,0 +1,64 @@
+// Adds a user, logs in as this user, changes the password and removes the user. The server address names an
+// administrator.
+#include "example.h"
+
+#include <object_properties.h>
+
+#include <iostream>
+
+namespace {
+
+constexpr const char* user = "reader";
+// In a connection string ":", "/", "@" and the like would have to be percent-encoded.
+constexpr const char* firstPassword = "not-a-good-one";
+constexpr const char* secondPassword = "not-much-better";
+
+ObjectProperties readRole(const std::string& database)
+{
+    ObjectProperties roles; // a list: its members are 0, 1, 2 ...
+    roles.setValueString("0/role", "read");
+    roles.setValueString("0/db", database);
+    return roles;
+}
+
+// "mongodb://administrator:password@host:port/..." with the new user in it, who is known to this database alone.
+std::string uriOfReader(const std::string& uri, const std::string& password, const std::string& database)
+{
+    const std::size_t at = uri.find('@');
+    const std::size_t host = at == std::string::npos ? uri.find("://") + 3 : at + 1;
+    const std::string hostAndPort = uri.substr(host, uri.find_first_of("/?", host) - host);
+    return std::string("mongodb://") + user + ":" + password + "@" + hostAndPort + "/" + database;
+}
+
+void logIn(const std::string& uri, const std::string& database)
+{
+    DataBaseClient client;
+    client.connect(uri); // sends nothing: the first operation logs in, and throws when the server refuses
+    companion::Results found;
+    client.read(database, "letters", ObjectProperties(), found);
+    std::cout << "logged in, " << found.size() << " letters\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+try
+{
+    const std::string uri = uriFrom(argc, argv);
+    DataBaseClient administrator;
+    administrator.connect(uri);
+    const std::string database = databaseOf(administrator);
+
+    ObjectProperties customData; // kept with the user
+    customData.setValueString("desk", "B 12");
+    administrator.addUser(database, user, firstPassword, readRole(database), customData);
+    logIn(uriOfReader(uri, firstPassword, database), database);
+    administrator.changeUserPassword(database, user, secondPassword);
+    logIn(uriOfReader(uri, secondPassword, database), database);
+    administrator.removeUser(database, user);
+}
+catch (const std::exception& problem)
+{
+    std::cerr << problem.what() << '\n';
+    return 1;
+}
