@@ -1,7 +1,9 @@
 #include "connection.h"
 
 #include "companion/connection_string.h"
+#include "database_client/mongoc_handles.h"
 #include "failure.h"
+#include "interrupt.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -24,7 +26,7 @@ std::size_t schemeLength(const std::string& uri)
         if (uri.compare(0, candidate.size(), candidate) == 0)
             return candidate.size();
     }
-    throw Failure(UsageError, "--uri is not a connection string: it begins with mongodb://");
+    throw Failure(UsageError, "a connection string begins with mongodb://");
 }
 
 std::string passwordOf(const ConnectionOptions& options)
@@ -77,11 +79,13 @@ std::string promptSecret(const std::string& question)
     std::fflush(terminal.get());
     std::string secret;
     {
+        const InterruptWatch watch; // a Ctrl-C must not leave the terminal hiding what is typed
         const HiddenInput hidden(::fileno(terminal.get()));
         for (int character = 0; (character = std::fgetc(terminal.get())) != EOF && character != '\n';)
             secret += static_cast<char>(character);
     }
     std::fputs("\n", terminal.get());
+    throwIfInterrupted();
     return secret;
 }
 
@@ -89,6 +93,8 @@ std::string connectionString(const ConnectionOptions& options)
 {
     if (options.uri.empty())
         throw Failure(UsageError, "no server named: give --uri or set DBC_URI");
+    if (options.user.empty() && !options.passwordFile.empty())
+        throw Failure(UsageError, "--password-file without --user");
     if (options.user.empty())
         return options.uri;
     const std::size_t begin = schemeLength(options.uri);
@@ -98,11 +104,31 @@ std::string connectionString(const ConnectionOptions& options)
            companion::percentEncoded(passwordOf(options)) + "@" + options.uri.substr(begin);
 }
 
+void checkConnectionString(const std::string& uri)
+{
+    bson_error_t error{};
+    const UriHandle parsed(mongoc_uri_new_with_error(uri.c_str(), &error));
+    // What the driver says may quote the password.
+    if (!parsed)
+        throw Failure(ConnectionError,
+                      "the connection string cannot be read" +
+                          (uri.find('@') == std::string::npos ? std::string(": ") + error.message : std::string()) +
+                          "; its form is mongodb://USER:PASSWORD@HOST:PORT/?OPTIONS, reserved characters in the parts "
+                          "percent-encoded");
+}
+
 std::unique_ptr<DataBaseClient> connect(const ConnectionOptions& options)
 {
     auto client = std::make_unique<DataBaseClient>();
-    client->connect(connectionString(options));
+    const std::string uri = connectionString(options);
+    checkConnectionString(uri);
+    client->connect(uri);
     return client;
+}
+
+void silenceDriver()
+{
+    mongoc_log_set_handler(nullptr, nullptr);
 }
 
 void hidePasswords(int argumentCount, char** arguments)

@@ -2,6 +2,7 @@
 
 #include "companion/errors.h"
 #include "failure.h"
+#include "input.h"
 #include "losses.h"
 #include "progress.h"
 #include "query_words.h"
@@ -9,10 +10,13 @@
 
 #include <netdb.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -40,7 +44,8 @@ int check(const GlobalOptions& global, const InspectCommand& command)
     LossCounter losses(LossPolicy::Count);
     std::uint64_t done = 0;
     {
-        Progress progress("checking", collection.count(*query.get()), global.connection.quiet);
+        const bool isShown = Progress::isShown(global.connection.quiet);
+        Progress progress("checking", isShown ? collection.count(*query.get()) : 0, global.connection.quiet);
         collection.find(*query.get(), {}, [&](const RawCollection::Document& document) {
             losses.look(*document.bson, ++done);
             progress.show(done);
@@ -122,7 +127,7 @@ struct Column
 
 using Schema = std::map<std::pair<std::string, std::string>, Column>;
 
-// Lengths stand for the range of texts and arrays.
+// Of texts and arrays it is the length.
 std::optional<double> measure(const bson_iter_t& iter)
 {
     std::uint32_t length = 0;
@@ -185,12 +190,25 @@ void addToSchema(bson_iter_t& iter, const std::string& path, bool isArray, int l
     }
 }
 
-std::string rangeOf(const Column& column)
+std::string dayOf(double milliseconds)
+{
+    const auto seconds = static_cast<std::time_t>(std::floor(milliseconds / 1000));
+    std::tm time = {};
+    std::ostringstream text;
+    if (::gmtime_r(&seconds, &time))
+        text << std::put_time(&time, "%Y-%m-%dT%H:%M:%SZ");
+    return text.str();
+}
+
+std::string rangeOf(const std::string& type, const Column& column)
 {
     if (!column.smallest)
         return "";
+    if (type == "time")
+        return "  " + dayOf(*column.smallest) + " .. " + dayOf(*column.largest);
     std::ostringstream text;
-    text << std::setprecision(15) << *column.smallest << " .. " << *column.largest;
+    text << (type == "string" || type == "array" ? "  length " : "  ") << std::setprecision(15) << *column.smallest
+         << " .. " << *column.largest;
     return text.str();
 }
 
@@ -211,7 +229,7 @@ int schema(const GlobalOptions& global, const InspectCommand& command)
         width = std::max(width, entry.first.first.size());
     for (const auto& [place, column] : schema)
         std::cout << std::left << std::setw(static_cast<int>(width)) << place.first << "  " << std::setw(10)
-                  << place.second << "  " << std::right << std::setw(8) << column.count << "  " << rangeOf(column)
+                  << place.second << "  " << std::right << std::setw(8) << column.count << rangeOf(place.second, column)
                   << '\n';
     if (!global.connection.quiet)
         std::cout << documents << " documents\n";
@@ -229,7 +247,10 @@ public:
     int examine()
     {
         const UriHandle uri(parse());
-        if (!uri || !findAddress(uri.get()) || !reach(uri.get()))
+        if (!uri)
+            return ConnectionError;
+        // The hosts of a mongodb+srv:// string are in the name service, where the driver looks.
+        if (mongoc_uri_get_hosts(uri.get()) && (!findAddress(uri.get()) || !reach()))
             return ConnectionError;
         return askServer(uri.get());
     }
@@ -254,15 +275,16 @@ private:
         if (uri)
             good("string", "is a connection string");
         else
-            bad("string", error.message, "percent-encode reserved characters in user, password and database");
+            // Where there is a password, the driver's words may quote it.
+            bad("string", m_uri.find('@') == std::string::npos ? error.message : "cannot be read",
+                "its form is mongodb://USER:PASSWORD@HOST:PORT/?OPTIONS, reserved characters in the parts "
+                "percent-encoded");
         return uri;
     }
 
     bool findAddress(const mongoc_uri_t* uri)
     {
         m_host = mongoc_uri_get_hosts(uri);
-        if (!m_host)
-            return bad("address", "the string names no host", "give mongodb://HOST:PORT/");
         addrinfo hints = {};
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* found = nullptr;
@@ -275,7 +297,7 @@ private:
         return true;
     }
 
-    bool reach(const mongoc_uri_t* uri)
+    bool reach()
     {
         const std::string place = m_host->host_and_port;
         for (const addrinfo* address = m_addresses.get(); address; address = address->ai_next)
@@ -283,14 +305,17 @@ private:
             const int socket = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (socket < 0)
                 continue;
+            const timeval patience{5, 0}; // of a connect, too
+            ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
             const bool connected = ::connect(socket, address->ai_addr, address->ai_addrlen) == 0;
             ::close(socket);
             if (!connected)
                 continue;
-            good("port", place + (mongoc_uri_get_tls(uri) ? " answers; TLS is wanted" : " answers; without TLS"));
+            good("port", place + " answers");
             return true;
         }
-        return bad("port", place + " refuses", "check that the server runs and that no firewall stands between");
+        return bad("port", place + " refuses or does not answer",
+                   "check that the server runs and that no firewall stands between");
     }
 
     int askServer(const mongoc_uri_t* uri)
@@ -299,12 +324,13 @@ private:
         try
         {
             RawCollection server(m_uri, "admin.none");
-            OwnedBson command;
-            BSON_APPEND_INT32(command.get(), "buildInfo", 1);
-            OwnedBson reply;
-            server.command(*command.get(), reply);
+            OwnedBson info;
+            ask(server, R"({"buildInfo": 1})", info);
+            reportTls(uri);
+            OwnedBson list; // what nobody may see without a login, where the server wants one
+            ask(server, R"({"listDatabases": 1, "nameOnly": true})", list);
             good("login", user ? std::string("as ") + user : "not wanted by the server");
-            reportServer(*reply.get());
+            reportServer(*info.get());
             return Success;
         }
         catch (const std::runtime_error& error)
@@ -313,15 +339,17 @@ private:
             switch (info.kind)
             {
             case companion::ErrorKind::Authentication:
+                reportTls(uri);
                 bad("login", info.text, "check user, password and authSource");
                 return ConnectionError;
             case companion::ErrorKind::NotAuthorized:
-                bad("login", info.text, "the server wants a user: give --user");
+                bad("login", info.text,
+                    user ? "the user may not do this: ask for a role" : "the server wants a user: give --user");
                 return ServerRefused;
             case companion::ErrorKind::Timeout:
             case companion::ErrorKind::Network:
             case companion::ErrorKind::NotConnected:
-                bad("server", info.text, "check TLS options and the replica set's name");
+                adviseOnConnection(uri, info.text);
                 return ConnectionError;
             case companion::ErrorKind::BadArgument:
             case companion::ErrorKind::DuplicateKey:
@@ -335,6 +363,33 @@ private:
         }
     }
 
+    static void ask(RawCollection& server, const std::string& command, OwnedBson& reply)
+    {
+        server.command(*parseJson(command, "the command").get(), reply);
+    }
+
+    void reportTls(const mongoc_uri_t* uri)
+    {
+        if (!m_isTlsReported)
+            good("tls", mongoc_uri_get_tls(uri) ? "agreed on" : "not used; what is sent can be read on the way");
+        m_isTlsReported = true;
+    }
+
+    // The driver says only in words what went wrong behind the open port.
+    static void adviseOnConnection(const mongoc_uri_t* uri, const std::string& text)
+    {
+        const bool isTls = mongoc_uri_get_tls(uri);
+        const bool isAboutTls = text.find("TLS") != std::string::npos || text.find("certificate") != std::string::npos;
+        if (isTls && isAboutTls)
+            bad("tls", text, "check tlsCAFile, and that the certificate is for this host; or the server has no TLS");
+        else if (mongoc_uri_get_replica_set(uri))
+            bad("server", text, "check that replicaSet is its name there");
+        else
+            bad("server", text,
+                isTls ? "check that a server of this kind listens there, with TLS"
+                      : "check that a server of this kind listens there; if it wants TLS, add tls=true to the string");
+    }
+
     static void reportServer(const bson_t& reply)
     {
         bson_iter_t iter;
@@ -342,7 +397,7 @@ private:
             good("version", bson_iter_utf8(&iter, nullptr));
         if (bson_iter_init_find(&iter, &reply, "maxBsonObjectSize"))
             good("limit", "documents of up to " + std::to_string(bson_iter_as_int64(&iter)) + " bytes");
-        if (bson_iter_init_find(&iter, &reply, "ferretdb"))
+        if (bson_iter_init_find(&iter, &reply, "ferretdbVersion"))
             good("limit", "arrays must have the keys 0, 1, 2 ...; undefined and null differ from other servers");
     }
 
@@ -352,6 +407,7 @@ private:
     };
 
     const std::string m_uri;
+    bool m_isTlsReported = false;
     const mongoc_host_list_t* m_host = nullptr;
     std::unique_ptr<addrinfo, FreeAddresses> m_addresses;
 };
@@ -369,7 +425,9 @@ void addInspectionCommands(CLI::App& program, const GlobalOptions& global, Work&
     app = program.add_subcommand("schema", "Print paths, types, counts and ranges of a sample of documents");
     app->add_option("collection", command->collection, "DATABASE.COLLECTION")->required();
     app->add_option("query", command->query, queryHelp);
-    app->add_option("--sample", command->sample, "Documents to look at; 0 for all")->check(CLI::NonNegativeNumber);
+    app->add_option("--sample", command->sample,
+                    "Documents to look at, from the first on; 1000 unless given, 0 for all")
+        ->check(CLI::NonNegativeNumber);
     app->callback([=, &global, &work] { work = [=, &global] { return schema(global, *command); }; });
 
     app = program.add_subcommand("doctor", "Walk address, TLS, login and server, and say what is wrong");
