@@ -2,6 +2,8 @@
 // administrator.
 #include "example.h"
 
+#include <companion/build.h>
+#include <companion/connection_string.h>
 #include <object_properties.h>
 
 #include <iostream>
@@ -9,16 +11,13 @@
 namespace {
 
 constexpr const char* user = "reader";
-// In a connection string ":", "/", "@" and the like would have to be percent-encoded.
 constexpr const char* firstPassword = "not-a-good-one";
 constexpr const char* secondPassword = "not-much-better";
 
 ObjectProperties readRole(const std::string& database)
 {
-    ObjectProperties roles; // a list: its members are 0, 1, 2 ...
-    roles.setValueString("0/role", "read");
-    roles.setValueString("0/db", database);
-    return roles;
+    // A list: its members are 0, 1, 2 ...
+    return companion::document({{"0", companion::object({{"role", "read"}, {"db", database}})}});
 }
 
 // "mongodb://administrator:password@host:port/..." with the new user in it, who is known to this database alone.
@@ -27,7 +26,8 @@ std::string uriOfReader(const std::string& uri, const std::string& password, con
     const std::size_t at = uri.find('@');
     const std::size_t host = at == std::string::npos ? uri.find("://") + 3 : at + 1;
     const std::string hostAndPort = uri.substr(host, uri.find_first_of("/?", host) - host);
-    return std::string("mongodb://") + user + ":" + password + "@" + hostAndPort + "/" + database;
+    return std::string("mongodb://") + user + ":" + companion::percentEncoded(password) + "@" + hostAndPort + "/" +
+           database;
 }
 
 void logIn(const std::string& uri, const std::string& database)
@@ -49,8 +49,7 @@ try
     administrator.connect(uri);
     const std::string database = databaseOf(administrator);
 
-    ObjectProperties customData; // kept with the user
-    customData.setValueString("desk", "B 12");
+    const ObjectProperties customData = companion::document({{"desk", "B 12"}}); // kept with the user
     administrator.addUser(database, user, firstPassword, readRole(database), customData);
     logIn(uriOfReader(uri, firstPassword, database), database);
     administrator.changeUserPassword(database, user, secondPassword);
