@@ -11,6 +11,8 @@ export DBC_URI=$DATABASE_CLIENT_TEST_URI
 database="dbc_test_${RANDOM}_$$"
 folder=$(mktemp -d)
 cleanup() {
+    # One that a failed check left behind would hold the output, and whoever reads that, for ever.
+    kill $(jobs -p) 2>/dev/null || true
     # The tool has no command that drops a database; its collections are emptied.
     for collection in c d; do "$program" -q remove "$database.$collection" --all >/dev/null 2>&1 || true; done
     rm -rf "$folder"
@@ -476,9 +478,9 @@ APasswordOfTheCommandLineIsHiddenInTheListOfProcesses() {
     exec 8<>"$folder/never" # held open: the program waits for input that never comes
     "$program" --uri 'mongodb://someone:s3cret@127.0.0.1:1/' import a.b <"$folder/never" 2>/dev/null &
     local pid=$!
-    # The program hides it before it reads; it is then asleep in the read.
-    until [[ $(tr '\0' ' ' <"/proc/$pid/cmdline") != *s3cret* ]]; do kill -0 "$pid"; done
-    [[ $(tr '\0' ' ' <"/proc/$pid/cmdline") == *"someone:******@127.0.0.1"* ]] || fail "$(tr '\0' ' ' <"/proc/$pid/cmdline")"
+    # The program hides it, letter by letter, before it reads; it is then asleep in the read.
+    until [[ $(tr '\0' ' ' <"/proc/$pid/cmdline") == *"someone:******@127.0.0.1"* ]]; do kill -0 "$pid"; done
+    [[ $(tr '\0' ' ' <"/proc/$pid/cmdline") != *s3cret* ]] || fail "$(tr '\0' ' ' <"/proc/$pid/cmdline")"
     kill "$pid"
     wait "$pid" || true
 }
