@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "companion/errors.h"
+#include "doctor.h"
 #include "failure.h"
 #include "input.h"
 #include "interrupt.h"
@@ -8,11 +9,6 @@
 #include "progress.h"
 #include "query_words.h"
 #include "raw_collection.h"
-
-#include <netdb.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -312,182 +308,6 @@ int schema(const GlobalOptions& global, const InspectCommand& command)
     return sample.documents > 0 ? Success : NothingFound;
 }
 
-// --- doctor --------------------------------------------------------------------------------------------------------
-
-// One line a step; the first step that fails ends the walk, since those behind it need it.
-class Doctor
-{
-public:
-    explicit Doctor(const GlobalOptions& global) : m_uri(connectionString(global.connection)) {}
-
-    int examine()
-    {
-        const UriHandle uri(parse());
-        if (!uri)
-            return ConnectionError;
-        // The hosts of a mongodb+srv:// string are in the name service, where the driver looks.
-        if (mongoc_uri_get_hosts(uri.get()) && (!findAddress(uri.get()) || !reach()))
-            return ConnectionError;
-        return askServer(uri.get());
-    }
-
-private:
-    static void good(const std::string& step, const std::string& text)
-    {
-        std::cout << "ok    " << step << ": " << text << '\n';
-    }
-
-    static bool bad(const std::string& step, const std::string& text, const std::string& advice)
-    {
-        std::cout << "fail  " << step << ": " << text << "; " << advice << '\n';
-        return false;
-    }
-
-    mongoc_uri_t* parse()
-    {
-        DataBaseClient().isConnected(); // the first client of the process starts the driver
-        bson_error_t error{};
-        mongoc_uri_t* uri = mongoc_uri_new_with_error(m_uri.c_str(), &error);
-        if (uri)
-            good("string", "is a connection string");
-        else
-            // Where there is a password, the driver's words may quote it.
-            bad("string", m_uri.find('@') == std::string::npos ? error.message : "cannot be read",
-                "its form is mongodb://USER:PASSWORD@HOST:PORT/?OPTIONS, reserved characters in the parts "
-                "percent-encoded");
-        return uri;
-    }
-
-    bool findAddress(const mongoc_uri_t* uri)
-    {
-        m_host = mongoc_uri_get_hosts(uri);
-        addrinfo hints = {};
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        const int status = ::getaddrinfo(m_host->host, std::to_string(m_host->port).c_str(), &hints, &found);
-        m_addresses.reset(found);
-        if (status != 0)
-            return bad("address", std::string(m_host->host) + ": " + ::gai_strerror(status),
-                       "check the name of the host");
-        good("address", std::string(m_host->host) + " is known");
-        return true;
-    }
-
-    bool reach()
-    {
-        const std::string place = m_host->host_and_port;
-        for (const addrinfo* address = m_addresses.get(); address; address = address->ai_next)
-        {
-            const int socket = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (socket < 0)
-                continue;
-            const timeval patience{5, 0}; // of a connect, too
-            ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-            const bool connected = ::connect(socket, address->ai_addr, address->ai_addrlen) == 0;
-            ::close(socket);
-            if (!connected)
-                continue;
-            good("port", place + " answers");
-            return true;
-        }
-        return bad("port", place + " refuses or does not answer",
-                   "check that the server runs and that no firewall stands between");
-    }
-
-    int askServer(const mongoc_uri_t* uri)
-    {
-        const char* user = mongoc_uri_get_username(uri);
-        try
-        {
-            RawCollection server(m_uri, "admin.none");
-            OwnedBson info;
-            ask(server, R"({"buildInfo": 1})", info);
-            reportTls(uri);
-            OwnedBson list; // what nobody may see without a login, where the server wants one
-            ask(server, R"({"listDatabases": 1, "nameOnly": true})", list);
-            good("login", user ? std::string("as ") + user : "not wanted by the server");
-            reportServer(*info.get());
-            return Success;
-        }
-        catch (const std::runtime_error& error)
-        {
-            const auto info = companion::describe(error);
-            switch (info.kind)
-            {
-            case companion::ErrorKind::Authentication:
-                reportTls(uri);
-                bad("login", info.text, "check user, password and authSource");
-                return ConnectionError;
-            case companion::ErrorKind::NotAuthorized:
-                bad("login", info.text,
-                    user ? "the user may not do this: ask for a role" : "the server wants a user: give --user");
-                return ServerRefused;
-            case companion::ErrorKind::Timeout:
-            case companion::ErrorKind::Network:
-            case companion::ErrorKind::NotConnected:
-                adviseOnConnection(uri, info.text);
-                return ConnectionError;
-            case companion::ErrorKind::BadArgument:
-            case companion::ErrorKind::DuplicateKey:
-            case companion::ErrorKind::NotFound:
-            case companion::ErrorKind::TooLarge:
-            case companion::ErrorKind::Other:
-                break;
-            }
-            bad("server", info.text, "see the server's log");
-            return ServerRefused;
-        }
-    }
-
-    static void ask(RawCollection& server, const std::string& command, OwnedBson& reply)
-    {
-        server.command(*parseJson(command, "the command").get(), reply);
-    }
-
-    void reportTls(const mongoc_uri_t* uri)
-    {
-        if (!m_isTlsReported)
-            good("tls", mongoc_uri_get_tls(uri) ? "agreed on" : "not used; what is sent can be read on the way");
-        m_isTlsReported = true;
-    }
-
-    // The driver says only in words what went wrong behind the open port.
-    static void adviseOnConnection(const mongoc_uri_t* uri, const std::string& text)
-    {
-        const bool isTls = mongoc_uri_get_tls(uri);
-        const bool isAboutTls = text.find("TLS") != std::string::npos || text.find("certificate") != std::string::npos;
-        if (isTls && isAboutTls)
-            bad("tls", text, "check tlsCAFile, and that the certificate is for this host; or the server has no TLS");
-        else if (mongoc_uri_get_replica_set(uri))
-            bad("server", text, "check that replicaSet is its name there");
-        else
-            bad("server", text,
-                isTls ? "check that a server of this kind listens there, with TLS"
-                      : "check that a server of this kind listens there; if it wants TLS, add tls=true to the string");
-    }
-
-    static void reportServer(const bson_t& reply)
-    {
-        bson_iter_t iter;
-        if (bson_iter_init_find(&iter, &reply, "version") && BSON_ITER_HOLDS_UTF8(&iter))
-            good("version", bson_iter_utf8(&iter, nullptr));
-        if (bson_iter_init_find(&iter, &reply, "maxBsonObjectSize"))
-            good("limit", "documents of up to " + std::to_string(bson_iter_as_int64(&iter)) + " bytes");
-        if (bson_iter_init_find(&iter, &reply, "ferretdbVersion"))
-            good("limit", "arrays must have the keys 0, 1, 2 ...; undefined and null differ from other servers");
-    }
-
-    struct FreeAddresses
-    {
-        void operator()(addrinfo* addresses) const noexcept { ::freeaddrinfo(addresses); }
-    };
-
-    const std::string m_uri;
-    bool m_isTlsReported = false;
-    const mongoc_host_list_t* m_host = nullptr;
-    std::unique_ptr<addrinfo, FreeAddresses> m_addresses;
-};
-
 } // namespace
 
 void addInspectionCommands(CLI::App& program, const GlobalOptions& global, Work& work)
@@ -507,6 +327,7 @@ void addInspectionCommands(CLI::App& program, const GlobalOptions& global, Work&
         ->check(CLI::NonNegativeNumber);
     app->callback([=, &global, &work] { work = [=, &global] { return schema(global, *command); }; });
 
-    app = program.add_subcommand("doctor", "Walk address, TLS, login and server, and say what is wrong");
-    app->callback([&global, &work] { work = [&global] { return Doctor(global).examine(); }; });
+    app = program.add_subcommand(
+        "doctor", "Walk each host's address, port and TLS, then login and server, and say what is wrong");
+    app->callback([&global, &work] { work = [&global] { return examineConnection(global); }; });
 }
