@@ -105,10 +105,10 @@ std::string connectionString(const ConnectionOptions& options)
            companion::percentEncoded(passwordOf(options)) + "@" + options.uri.substr(begin);
 }
 
-void checkConnectionString(const std::string& uri)
+UriHandle parsedConnectionString(const std::string& uri)
 {
     bson_error_t error{};
-    const UriHandle parsed(mongoc_uri_new_with_error(uri.c_str(), &error));
+    UriHandle parsed(mongoc_uri_new_with_error(uri.c_str(), &error));
     // What the driver says may quote the password.
     if (!parsed)
         throw Failure(ConnectionError,
@@ -116,12 +116,13 @@ void checkConnectionString(const std::string& uri)
                           (uri.find('@') == std::string::npos ? std::string(": ") + error.message : std::string()) +
                           "; its form is mongodb://USER:PASSWORD@HOST:PORT/?OPTIONS, reserved characters in the parts "
                           "percent-encoded");
+    return parsed;
 }
 
 std::unique_ptr<DataBaseClient> connect(const std::string& uri)
 {
     auto client = std::make_unique<DataBaseClient>();
-    checkConnectionString(uri);
+    parsedConnectionString(uri);
     client->connect(uri);
     return client;
 }
