@@ -2,8 +2,8 @@
 // administrator.
 #include "example.h"
 
-#include <companion/build.h>
-#include <companion/connection_string.h>
+#include <dbc/build.h>
+#include <dbc/connection_string.h>
 #include <object_properties.h>
 
 #include <iostream>
@@ -17,7 +17,7 @@ constexpr const char* secondPassword = "not-much-better";
 ObjectProperties readRole(const std::string& database)
 {
     // A list: its members are 0, 1, 2 ...
-    return companion::document({{"0", companion::object({{"role", "read"}, {"db", database}})}});
+    return dbc::document({{"0", {{"role", "read"}, {"db", database}}}});
 }
 
 // "mongodb://administrator:password@host:port/..." with the new user in it, who is known to this database alone.
@@ -26,15 +26,14 @@ std::string uriOfReader(const std::string& uri, const std::string& password, con
     const std::size_t at = uri.find('@');
     const std::size_t host = at == std::string::npos ? uri.find("://") + 3 : at + 1;
     const std::string hostAndPort = uri.substr(host, uri.find_first_of("/?", host) - host);
-    return std::string("mongodb://") + user + ":" + companion::percentEncoded(password) + "@" + hostAndPort + "/" +
-           database;
+    return std::string("mongodb://") + user + ":" + dbc::percentEncoded(password) + "@" + hostAndPort + "/" + database;
 }
 
 void logIn(const std::string& uri, const std::string& database)
 {
     DataBaseClient client;
     client.connect(uri); // sends nothing: the first operation logs in, and throws when the server refuses
-    companion::Results found;
+    dbc::Results found;
     client.read(database, "letters", ObjectProperties(), found);
     std::cout << "logged in, " << found.size() << " letters\n";
 }
@@ -49,7 +48,7 @@ try
     administrator.connect(uri);
     const std::string database = databaseOf(administrator);
 
-    const ObjectProperties customData = companion::document({{"desk", "B 12"}}); // kept with the user
+    const ObjectProperties customData = dbc::document({{"desk", "B 12"}}); // kept with the user
     administrator.addUser(database, user, firstPassword, readRole(database), customData);
     logIn(uriOfReader(uri, firstPassword, database), database);
     administrator.changeUserPassword(database, user, secondPassword);

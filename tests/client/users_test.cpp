@@ -21,6 +21,7 @@ public:
 
     DataBaseClient& client() { return m_client; }
     const std::string& database() const { return m_scratch.name(); }
+    std::string userName(const std::string& name) { return m_scratch.userName(name); }
     bool exists(const std::string& user) const
     {
         return m_scratch.run(R"({"usersInfo": ")" + user + R"("})").find("\"user\"") != std::string::npos;
@@ -42,50 +43,49 @@ private:
     DataBaseClient m_client;
 };
 
-bool mayReadWithoutRoles()
-{
-    return TestServer::instance().isFerretDb();
-}
-
 TEST_F(UserAdministration, AddedUserLogsInThroughConnect)
 {
-    client().addUser(database(), "reader", "secret", ObjectProperties(), ObjectProperties());
+    const std::string reader = userName("reader");
+    client().addUser(database(), reader, "secret", ObjectProperties(), ObjectProperties());
 
-    EXPECT_TRUE(exists("reader"));
-    // A server with roles lets the user in and then refuses the read itself.
-    const std::string text = loginFailure("reader", "secret");
+    EXPECT_TRUE(exists(reader));
+    // MongoDB lets the user in and then refuses the read itself. FerretDB does not limit users by roles.
+    const std::string text = loginFailure(reader, "secret");
     EXPECT_NE(text, refused);
-    EXPECT_EQ(text.empty(), mayReadWithoutRoles()) << text;
-    EXPECT_EQ(loginFailure("reader", "wrong"), refused);
+    EXPECT_EQ(text.empty(), TestServer::instance().isFerretDb()) << text;
+    EXPECT_EQ(loginFailure(reader, "wrong"), refused);
     EXPECT_EQ(loginFailure("nobody", "secret"), refused);
 }
 
 TEST_F(UserAdministration, ChangedPasswordReplacesTheOldOne)
 {
-    client().addUser(database(), "reader", "old", ObjectProperties(), ObjectProperties());
+    const std::string reader = userName("reader");
+    client().addUser(database(), reader, "old", ObjectProperties(), ObjectProperties());
 
-    client().changeUserPassword(database(), "reader", "new");
+    client().changeUserPassword(database(), reader, "new");
 
-    EXPECT_EQ(loginFailure("reader", "old"), refused);
-    EXPECT_NE(loginFailure("reader", "new"), refused);
+    EXPECT_EQ(loginFailure(reader, "old"), refused);
+    EXPECT_NE(loginFailure(reader, "new"), refused);
 }
 
 TEST_F(UserAdministration, RemovedUserIsGone)
 {
-    client().addUser(database(), "reader", "secret", ObjectProperties(), ObjectProperties());
+    const std::string reader = userName("reader");
+    client().addUser(database(), reader, "secret", ObjectProperties(), ObjectProperties());
 
-    client().removeUser(database(), "reader");
+    client().removeUser(database(), reader);
 
-    EXPECT_FALSE(exists("reader"));
-    EXPECT_EQ(loginFailure("reader", "secret"), refused);
+    EXPECT_FALSE(exists(reader));
+    EXPECT_EQ(loginFailure(reader, "secret"), refused);
 }
 
 TEST_F(UserAdministration, SecondUserOfANameIsRefusedWithTheServersTextAndCode)
 {
-    client().addUser(database(), "reader", "secret", ObjectProperties(), ObjectProperties());
+    const std::string reader = userName("reader");
+    client().addUser(database(), reader, "secret", ObjectProperties(), ObjectProperties());
 
     const std::string text =
-        thrownText([&] { client().addUser(database(), "reader", "secret", ObjectProperties(), ObjectProperties()); });
+        thrownText([&] { client().addUser(database(), reader, "secret", ObjectProperties(), ObjectProperties()); });
 
     EXPECT_EQ(text.rfind("runtime_error: Error occurred while adding user: ", 0), 0U) << text;
     EXPECT_EQ(text.substr(text.size() - 13), "(code: 51003)") << text;
@@ -94,12 +94,13 @@ TEST_F(UserAdministration, SecondUserOfANameIsRefusedWithTheServersTextAndCode)
 
 TEST_F(UserAdministration, UserWithoutAPasswordIsLeftToTheServerToRefuse)
 {
+    const std::string reader = userName("reader");
     const std::string text =
-        thrownText([&] { client().addUser(database(), "reader", "", ObjectProperties(), ObjectProperties()); });
+        thrownText([&] { client().addUser(database(), reader, "", ObjectProperties(), ObjectProperties()); });
 
     EXPECT_EQ(text.rfind("runtime_error: Error occurred while adding user: ", 0), 0U) << text;
     EXPECT_EQ(text.substr(text.size() - 9), "(code: 2)") << text;
-    EXPECT_FALSE(exists("reader"));
+    EXPECT_FALSE(exists(reader));
 }
 
 TEST_F(UserAdministration, OperationsOnAnUnknownUserThrowTheirOwnMessages)
@@ -119,10 +120,10 @@ TEST_F(UserAdministration, OperationsOnAnUnknownUserThrowTheirOwnMessages)
 
 TEST_F(UserAdministration, NameAndPasswordOfReservedCharactersLogInEscaped)
 {
-    client().addUser(database(), "u@:/", "p%?#", ObjectProperties(), ObjectProperties());
+    client().addUser(database(), userName("u@:/"), "p%?#", ObjectProperties(), ObjectProperties());
 
     DataBaseClient other;
-    other.connect("mongodb://u%40%3A%2F:p%25%3F%23@127.0.0.1:" +
+    other.connect("mongodb://" + userName("u") + "%40%3A%2F:p%25%3F%23@127.0.0.1:" +
                   std::to_string(TestServer::instance().authGateway().port()) + "/" + database());
     ResultList results;
     EXPECT_NE(thrownText([&] { other.read(database(), "c", ObjectProperties(), results.get()); }), refused);
