@@ -1,7 +1,8 @@
 #include "connection.h"
 
-#include "database_client/mongoc_handles.h"
+#include "connection_uri.h"
 #include "dbc/connection_string.h"
+#include "dbc/log.h"
 #include "failure.h"
 #include "interrupt.h"
 
@@ -105,24 +106,12 @@ std::string connectionString(const ConnectionOptions& options)
            dbc::percentEncoded(passwordOf(options)) + "@" + options.uri.substr(begin);
 }
 
-UriHandle parsedConnectionString(const std::string& uri)
-{
-    bson_error_t error{};
-    UriHandle parsed(mongoc_uri_new_with_error(uri.c_str(), &error));
-    // What the driver says may quote the password.
-    if (!parsed)
-        throw Failure(ConnectionError,
-                      "the connection string cannot be read" +
-                          (uri.find('@') == std::string::npos ? std::string(": ") + error.message : std::string()) +
-                          "; its form is mongodb://USER:PASSWORD@HOST:PORT/?OPTIONS, reserved characters in the parts "
-                          "percent-encoded");
-    return parsed;
-}
-
 std::unique_ptr<DataBaseClient> connect(const std::string& uri)
 {
+    if (const ParsedUri parsed = parseUri(uri); !parsed.uri)
+        throw Failure(ConnectionError, "the connection string cannot be read" +
+                                           (parsed.error.empty() ? "" : ": " + parsed.error) + "; " + uriForm);
     auto client = std::make_unique<DataBaseClient>();
-    parsedConnectionString(uri);
     client->connect(uri);
     return client;
 }
@@ -132,9 +121,17 @@ std::unique_ptr<DataBaseClient> connect(const ConnectionOptions& options)
     return connect(connectionString(options));
 }
 
+dbc::Collection collectionOf(DataBaseClient& client, const std::string& name)
+{
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        throw Failure(UsageError, "name a collection as DATABASE.COLLECTION");
+    return {client, name.substr(0, dot), name.substr(dot + 1)};
+}
+
 void silenceDriver()
 {
-    mongoc_log_set_handler(nullptr, nullptr);
+    dbc::setLogHandler({});
 }
 
 void hidePasswords(int argumentCount, char** arguments)

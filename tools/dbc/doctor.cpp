@@ -1,11 +1,12 @@
-#include "doctor.h"
+#include "commands.h"
 
+#include "connection_uri.h"
+#include "dbc/database.h"
 #include "dbc/errors.h"
 #include "failure.h"
 #include "host_walk.h"
-#include "input.h"
-#include "raw_collection.h"
 
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -20,30 +21,20 @@ public:
 
     int examine()
     {
-        const UriHandle uri(parse());
+        const ParsedUri parsed = parseUri(m_uri);
+        const mongoc_uri_t* const uri = parsed.uri.get();
+        if (uri)
+            reportSuccess("string", "is a connection string");
+        else
+            reportFailure("string", parsed.error.empty() ? "cannot be read" : parsed.error, uriForm);
         // The hosts of a mongodb+srv:// string are in DNS, where the driver looks them up.
         if (!uri || !lookAtHosts(*uri))
             return ConnectionError;
-        const int status = askServer(uri.get());
+        const int status = askServer(uri);
         return status == Success && m_isAnyMissed ? ConnectionError : status;
     }
 
 private:
-    mongoc_uri_t* parse()
-    {
-        DataBaseClient().isConnected(); // the first client of the process starts the driver
-        bson_error_t error{};
-        mongoc_uri_t* uri = mongoc_uri_new_with_error(m_uri.c_str(), &error);
-        if (uri)
-            reportSuccess("string", "is a connection string");
-        else
-            // Where there is a password, the driver's words may quote it.
-            reportFailure("string", m_uri.find('@') == std::string::npos ? error.message : "cannot be read",
-                          "its form is mongodb://USER:PASSWORD@HOST:PORT/?OPTIONS, reserved characters in the parts "
-                          "percent-encoded");
-        return uri;
-    }
-
     // Every host is checked: a set that lost a member still answers, and nobody notices.
     bool lookAtHosts(const mongoc_uri_t& uri)
     {
@@ -75,7 +66,7 @@ private:
     {
         for (const std::string& member : membersNamedBy(uri, host))
         {
-            const UriHandle address(mongoc_uri_new(("mongodb://" + member + "/").c_str()));
+            const UriHandle address = parseUri("mongodb://" + member + "/").uri;
             if (!address || !seen.insert(mongoc_uri_get_hosts(address.get())->host_and_port).second)
                 continue;
             reportSuccess("member", std::string(host.host_and_port) + " names " + member);
@@ -98,14 +89,15 @@ private:
         const char* user = mongoc_uri_get_username(uri);
         try
         {
-            RawCollection server(m_uri, "admin.none");
-            OwnedBson info;
-            ask(server, R"({"buildInfo": 1})", info);
+            DataBaseClient client;
+            client.connect(m_uri);
+            dbc::Database admin(client, "admin");
+            const dbc::Value build = admin.command({{"buildInfo", 1}});
             reportTls(uri);
-            OwnedBson list; // what nobody may see without a login, where the server wants one
-            ask(server, R"({"listDatabases": 1, "nameOnly": true})", list);
+            // What nobody may see without a login, where the server wants one.
+            admin.command({{"listDatabases", 1}, {"nameOnly", true}});
             reportSuccess("login", user ? std::string("as ") + user : "not wanted by the server");
-            reportServer(*info.get());
+            reportServer(build);
             return Success;
         }
         catch (const std::runtime_error& error)
@@ -139,11 +131,6 @@ private:
         }
     }
 
-    static void ask(RawCollection& server, const std::string& command, OwnedBson& reply)
-    {
-        server.command(*parseJson(command, "the command").get(), reply);
-    }
-
     void reportTls(const mongoc_uri_t* uri)
     {
         if (!m_isTlsReported)
@@ -171,14 +158,13 @@ private:
                       : "check that a server of this kind listens there; if it wants TLS, add tls=true to the string");
     }
 
-    static void reportServer(const bson_t& reply)
+    static void reportServer(const dbc::Value& build)
     {
-        bson_iter_t iter;
-        if (bson_iter_init_find(&iter, &reply, "version") && BSON_ITER_HOLDS_UTF8(&iter))
-            reportSuccess("version", bson_iter_utf8(&iter, nullptr));
-        if (bson_iter_init_find(&iter, &reply, "maxBsonObjectSize"))
-            reportSuccess("limit", "documents of up to " + std::to_string(bson_iter_as_int64(&iter)) + " bytes");
-        if (bson_iter_init_find(&iter, &reply, "ferretdbVersion"))
+        if (const auto version = build.get<std::string>("version"))
+            reportSuccess("version", *version);
+        if (const auto limit = build.get<std::int64_t>("maxBsonObjectSize"))
+            reportSuccess("limit", "documents of up to " + std::to_string(*limit) + " bytes");
+        if (build.contains("ferretdbVersion"))
             reportSuccess("limit",
                           "arrays must have the keys 0, 1, 2 ...; undefined and null differ from other servers");
     }
@@ -192,7 +178,10 @@ private:
 
 } // namespace
 
-int examineConnection(const GlobalOptions& global)
+void addDoctorCommand(CLI::App& program, const GlobalOptions& global, Work& work)
 {
-    return Doctor(global).examine();
+    program
+        .add_subcommand("doctor",
+                        "Walk each host's address, port and TLS, then login and server, and say what is wrong")
+        ->callback([&global, &work] { work = [&global] { return Doctor(global).examine(); }; });
 }

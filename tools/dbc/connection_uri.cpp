@@ -1,0 +1,17 @@
+#include "connection_uri.h"
+
+#include "database_client.h"
+
+const char* const uriForm =
+    "its form is mongodb://USER:PASSWORD@HOST:PORT/?OPTIONS, reserved characters in the parts percent-encoded";
+
+ParsedUri parseUri(const std::string& text)
+{
+    DataBaseClient().isConnected(); // the first client of the process starts the driver
+    bson_error_t error{};
+    ParsedUri parsed;
+    parsed.uri.reset(mongoc_uri_new_with_error(text.c_str(), &error));
+    if (!parsed.uri && text.find('@') == std::string::npos)
+        parsed.error = error.message;
+    return parsed;
+}
