@@ -3,11 +3,11 @@
 #include "database_client.h"
 
 const char* const uriForm =
-    "its form is mongodb://USER:PASSWORD@HOST:PORT/?OPTIONS, reserved characters in the parts percent-encoded";
+    "its format is mongodb://USER:PASSWORD@HOST:PORT/?OPTIONS, with reserved characters percent-encoded";
 
 ParsedUri parseUri(const std::string& text)
 {
-    DataBaseClient().isConnected(); // the first client of the process starts the driver
+    DataBaseClient().isConnected(); // the first client initializes the driver
     bson_error_t error{};
     ParsedUri parsed;
     parsed.uri.reset(mongoc_uri_new_with_error(text.c_str(), &error));
