@@ -1,5 +1,5 @@
-// Adds a user, logs in as this user, changes the password and removes the user. The server address names an
-// administrator.
+// Adds a user, logs in as this user, changes the password and removes the user. The connection
+// string must contain an administrator.
 #include "example.h"
 
 #include <dbc/build.h>
@@ -17,11 +17,11 @@ constexpr const char* secondPassword = "not-much-better";
 
 ObjectProperties readRole(const std::string& database)
 {
-    // A list: its members are 0, 1, 2 ...
+    // A list with the keys 0, 1, 2 ...
     return dbc::document({{"0", {{"role", "read"}, {"db", database}}}});
 }
 
-// "mongodb://administrator:password@host:port/..." with the new user in it, who is known to this database alone.
+// "mongodb://administrator:password@host:port/..." with the new user, who belongs to this database.
 std::string uriOfReader(const std::string& uri, const std::string& password, const std::string& database)
 {
     const std::size_t at = uri.find('@');
@@ -33,7 +33,7 @@ std::string uriOfReader(const std::string& uri, const std::string& password, con
 void logIn(const std::string& uri, const std::string& database)
 {
     DataBaseClient client;
-    client.connect(uri); // sends nothing: the first operation logs in, and throws when the server refuses
+    client.connect(uri); // sends nothing: the first operation logs in, and throws if the login fails
     dbc::Results found;
     client.read(database, "letters", ObjectProperties(), found);
     std::cout << "logged in, " << found.size() << " letters\n";
@@ -49,7 +49,7 @@ try
     administrator.connect(uri);
     const std::string database = databaseOf(administrator);
 
-    const ObjectProperties customData = dbc::document({{"desk", "B 12"}}); // kept with the user
+    const ObjectProperties customData = dbc::document({{"desk", "B 12"}}); // stored with the user
     administrator.addUser(database, user, firstPassword, readRole(database), customData);
     logIn(uriOfReader(uri, firstPassword, database), database);
     administrator.changeUserPassword(database, user, secondPassword);
