@@ -1,4 +1,4 @@
-# How dbc finds its server, and what it does with passwords.
+# How dbc finds the server and handles passwords.
 load helper
 
 @test "the database of the connection string is the default" {
@@ -107,10 +107,10 @@ dbc_with_typed_password() { # ARGUMENT...
 
 @test "a password on the command line is hidden in the list of processes" {
     mkfifo "$folder/never"
-    exec 8<>"$folder/never" # held open: the program waits for input that never comes
+    exec 8<>"$folder/never" # stays open, so the program waits for input
     "$program" --uri 'mongodb://someone:s3cret@127.0.0.1:1/' import a.b <"$folder/never" 2>/dev/null &
     local pid=$!
-    # The program hides it, letter by letter, before it reads; it is then asleep in the read.
+    # The program overwrites the password before it reads, and then sleeps in read().
     until [[ $(tr '\0' ' ' <"/proc/$pid/cmdline") == *"someone:******@127.0.0.1"* ]]; do kill -0 "$pid"; done
     [[ $(tr '\0' ' ' <"/proc/$pid/cmdline") != *s3cret* ]] || fail "$(tr '\0' ' ' <"/proc/$pid/cmdline")"
     kill "$pid"
