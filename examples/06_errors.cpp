@@ -46,12 +46,12 @@ catch (const std::exception& error) // a wrong call, or an invalid connection st
     std::cout << error.what() << '\n';
 }
 
-// mongodb://user:password@host with another password
+// Replaces the password in mongodb://user:password@host.
 std::string withPassword(std::string uri, const std::string& password)
 {
     const std::size_t at = uri.find('@');
     if (at == std::string::npos)
-        throw std::invalid_argument("the address names no user: use scripts/with-server --auth");
+        throw std::invalid_argument("the connection string contains no user: use scripts/with-server --auth");
     const std::size_t begin = uri.rfind(':', at) + 1;
     return uri.replace(begin, at - begin, password);
 }

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The database_client authors
 // SPDX-License-Identifier: MIT
 
-// Adds a user, logs in as this user, changes the password and removes the user. The connection
-// string must contain an administrator.
+// Adds a user, logs in as this user, changes the password and removes the user. The connection string must contain an
+// administrator.
 #include "example.h"
 
 #include <dbc/build.h>
@@ -24,7 +24,7 @@ ObjectProperties readRole(const std::string& database)
     return dbc::document({{"0", {{"role", "read"}, {"db", database}}}});
 }
 
-// "mongodb://administrator:password@host:port/..." with the new user, who belongs to this database.
+// The administrator's connection string with the new user, who belongs to this database.
 std::string uriOfReader(const std::string& uri, const std::string& password, const std::string& database)
 {
     const std::size_t at = uri.find('@');
