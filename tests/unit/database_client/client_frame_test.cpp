@@ -3,12 +3,12 @@
 
 #include "database_client.h"
 #include "factories.h"
+#include "thrown_text.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -16,17 +16,11 @@ namespace {
 // Nothing listens there, and nothing asks: connecting sends nothing.
 constexpr const char* nowhere = "mongodb://127.0.0.1:1/";
 
+constexpr const char* failed = "runtime_error: Connection failed";
+
 std::string failureOf(DataBaseClient& client, const std::string& uri)
 {
-    try
-    {
-        client.connect(uri);
-    }
-    catch (const std::runtime_error& error)
-    {
-        return error.what();
-    }
-    return "";
+    return test_support::thrownText([&] { client.connect(uri); });
 }
 
 TEST(ConnectionString, NamesHostPortAndDatabase)
@@ -95,7 +89,7 @@ TEST(Connection, FailsForAnInvalidConnectionString)
     for (const char* text : {"", "dbhost", "http://dbhost/", "mongodb://", "mongodb://h:99999/", "mongodb://u%@h/"})
     {
         DataBaseClient client;
-        EXPECT_EQ(failureOf(client, text), "Connection failed") << text;
+        EXPECT_EQ(failureOf(client, text), failed) << text;
         EXPECT_FALSE(client.isConnected()) << text;
     }
 }
@@ -104,7 +98,7 @@ TEST(Connection, IsLostWhenTheNextOneFails)
 {
     DataBaseClient client;
     client.connect(nowhere);
-    EXPECT_EQ(failureOf(client, "no connection string"), "Connection failed");
+    EXPECT_EQ(failureOf(client, "no connection string"), failed);
     EXPECT_FALSE(client.isConnected());
 }
 
@@ -119,7 +113,7 @@ TEST(Connection, SucceedsAfterAFailedOne)
 TEST(Connection, FailsForReservedCharactersUnlessTheyAreEscaped)
 {
     DataBaseClient client;
-    EXPECT_EQ(failureOf(client, DataBaseClient::uri("127.0.0.1", 1, "u", "p@:/%", "d")), "Connection failed");
+    EXPECT_EQ(failureOf(client, DataBaseClient::uri("127.0.0.1", 1, "u", "p@:/%", "d")), failed);
     EXPECT_EQ(failureOf(client, "mongodb://u:p%40%3A%2F%25@127.0.0.1:1/d"), "");
     EXPECT_TRUE(client.isConnected());
 }
