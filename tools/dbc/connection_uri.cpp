@@ -5,6 +5,8 @@
 
 #include "database_client.h"
 
+#include <string>
+
 const char* const uriForm =
     "its format is mongodb://USER:PASSWORD@HOST:PORT/?OPTIONS, with reserved characters percent-encoded";
 
